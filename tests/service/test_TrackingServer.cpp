@@ -1,14 +1,28 @@
+// The real handlers on a free loopback port, served from a thread of the
+// test, with a real database (see TestDatabase.h).
+#include "EventsBody.h"
+#include "ImportFile.h"
 #include "ResultPage.h"
+#include "Storage.h"
+#include "TestDatabase.h"
 #include "TrackingServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace TrackingService;
@@ -24,14 +38,29 @@ constexpr const char* kData =
     "yuantong\tA+B#1%25\t2026-12-01 08:00\t北京市\t已揽收\n"
     "ems\t<b>1\t2026-12-01 08:00\t<script>x</script>\t\"签收\" & 'ok'\n";
 
-// The real handlers on a free loopback port, served from a thread of the test.
+constexpr const char* kToken = "s3rv1ce-t0ken-0f-a-sh0p";
+
 class TrackingServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto loaded = parseTrackingData(kData);
-    ASSERT_FALSE(loaded.error);
-    shipments_ = std::move(loaded.shipments);
-    installHandlers(server_, shipments_);
+    std::string fault;
+    storage_ = Storage::open(database_.parsed(), fault);
+    ASSERT_TRUE(storage_) << fault;
+    std::istringstream in(kData);
+    ImportReader reader(in, ImportFormat::Tsv);
+    std::vector<ShipmentEvent> events;
+    for (ShipmentEvent event; reader.next(event);) events.push_back(event);
+    ASSERT_FALSE(reader.error());
+    ASSERT_EQ(storage_->store(events).fault, "");
+
+    const std::string tokenFile = database_.folder().toStdString() + "/tokens";
+    std::ofstream(tokenFile) << kToken << "\n";
+    chmod(tokenFile.c_str(), 0600);
+    auto tokens = Tokens::read(tokenFile, fault);
+    ASSERT_TRUE(tokens) << fault;
+    tokens_ = *tokens;
+
+    installHandlers(server_, *storage_, tokens_);
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -51,6 +80,11 @@ class TrackingServerTest : public ::testing::Test {
     return http;
   }
   httplib::Result get(const std::string& target) { return client().Get(target); }
+  httplib::Result post(const std::string& body, const std::string& token = kToken) {
+    httplib::Headers headers;
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+    return client().Post(std::string(kEventsPath), headers, body, "application/json");
+  }
 
   // The text inside the result element, or nothing when there is none.
   static std::optional<std::string> resultElement(const std::string& page) {
@@ -61,7 +95,15 @@ class TrackingServerTest : public ::testing::Test {
     return page.substr(start + open.size(), end - start - open.size());
   }
 
-  ShipmentTable shipments_;
+  static QJsonObject json(const httplib::Result& result) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
+  }
+
+  // Declared in the order they are built; the server, whose threads use the
+  // storage, goes first.
+  TestDatabase database_;
+  std::unique_ptr<Storage> storage_;
+  Tokens tokens_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
@@ -163,10 +205,18 @@ TEST_F(TrackingServerTest, MalformedQueriesGet400) {
 
 TEST_F(TrackingServerTest, OtherPathsGet404AndOtherMethods405) {
   auto http = client();
-  for (const char* path : {"/", "/chaxun/", "/CHAXUN?com=shunfeng&nu=SF1001", "/chaxun.html"}) {
+  for (const char* path : {"/", "/chaxun/", "/CHAXUN?com=shunfeng&nu=SF1001", "/chaxun.html",
+                           "/api/events/", "/healthz/x", "/api"}) {
     EXPECT_EQ(http.Get(path)->status, 404) << path;
   }
   EXPECT_EQ(http.Post("/other")->status, 404);
+  for (const auto& result : {http.Get("/api/events"), http.Put("/api/events"),
+                             http.Delete("/api/events"), http.Head("/api/events")}) {
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 405);
+    EXPECT_EQ(result->get_header_value("Allow"), "POST");
+  }
+  EXPECT_EQ(http.Post("/healthz")->get_header_value("Allow"), "GET, HEAD");
 
   const std::string query = "/chaxun?com=shunfeng&nu=SF1001";
   for (const auto& result : {http.Post(query), http.Put(query), http.Delete(query),
@@ -200,6 +250,114 @@ TEST_F(TrackingServerTest, PagesAreSentUncompressed) {
   EXPECT_EQ(head->get_header_value("Content-Length"), std::to_string(http.Get(found)->body.size()));
 }
 
+TEST_F(TrackingServerTest, PostedEventsAreCommittedAndAQuerySeesThemAtOnce) {
+  const std::string query = "/chaxun?com=shunfeng&nu=SF1001";
+  ASSERT_TRUE(get(query));  // the worker has read before the event arrives
+  const std::string signedFor =
+      R"([{"com":"shunfeng","nu":"SF1001","time":"2026-12-05 18:00","place":"上海市 浦东新区",)"
+      R"("status":"已退回","id":"r-1"},)"
+      R"({"com":"jd","nu":"JD 1&2","time":"2026-12-05 18:00","place":"北京市","status":"已揽收"}])";
+  const auto posted = post(signedFor);
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 201);
+  EXPECT_EQ(posted->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(json(posted), (QJsonObject{{"added", 2}, {"known", 0}}));
+
+  const auto page = resultElement(get(query)->body);
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(page->starts_with("2026-12-05 18:00  上海市 浦东新区  已退回\n")) << *page;
+  EXPECT_EQ(resultElement(get("/chaxun?com=jd&nu=JD%201%262")->body),
+            "2026-12-05 18:00  北京市  已揽收");
+
+  // Sent again, as a client does when it missed the answer: nothing new.
+  const auto again = post(signedFor);
+  EXPECT_EQ(again->status, 201);
+  EXPECT_EQ(json(again), (QJsonObject{{"added", 0}, {"known", 2}}));
+  EXPECT_EQ(resultElement(get(query)->body), page);
+}
+
+TEST_F(TrackingServerTest, EventsNeedAValidBearerToken) {
+  const std::string event =
+      R"({"com":"jd","nu":"JD9","time":"2026-12-05 18:00","place":"北京市","status":"已揽收"})";
+  auto http = client();
+  const httplib::Headers wrong[] = {
+      {},
+      {{"Authorization", "Bearer wrong-token-of-some-length"}},
+      {{"Authorization", std::string("Bearer ") + kToken + "x"}},
+      {{"Authorization", std::string("Basic ") + kToken}},
+      {{"Authorization", kToken}},
+  };
+  for (const auto& headers : wrong) {
+    const auto result = http.Post(std::string(kEventsPath), headers, event, "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 401);
+    EXPECT_EQ(result->get_header_value("WWW-Authenticate"), "Bearer");
+    EXPECT_TRUE(json(result)["error"].isString());
+  }
+  EXPECT_EQ(resultElement(get("/chaxun?com=jd&nu=JD9")->body), std::nullopt);
+  EXPECT_EQ(post(event, std::string("bearer ") + kToken)->status, 401);  // "Bearer bearer …"
+  EXPECT_EQ(post(event)->status, 201);
+}
+
+TEST_F(TrackingServerTest, BadBodiesGet400AndStoreNothing) {
+  const struct {
+    std::string body;
+    int index;
+    const char* field;
+  } cases[] = {
+      {"", -1, nullptr},
+      {"{", -1, nullptr},
+      {R"([{"com":"jd","nu":"JD9","time":"2026-12-05 18:00","place":"北京市","status":"已揽收"},)"
+       R"({"com":"jd","nu":"JD9","time":"2026-12-05 25:00","place":"北京市","status":"派送中"}])",
+       1, "time"},
+      {R"({"com":"jd","nu":"JD9","time":"2026-12-05 18:00","place":"北京市"})", -1, "status"},
+  };
+  for (const auto& c : cases) {
+    const auto result = post(c.body);
+    ASSERT_TRUE(result) << c.body;
+    EXPECT_EQ(result->status, 400) << c.body;
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+    const auto answer = json(result);
+    EXPECT_TRUE(answer["error"].isString()) << result->body;
+    EXPECT_EQ(answer["index"].toInt(-1), c.index) << result->body;
+    EXPECT_EQ(answer["field"].toString(), c.field ? c.field : "") << result->body;
+  }
+  EXPECT_EQ(resultElement(get("/chaxun?com=jd&nu=JD9")->body), std::nullopt);
+}
+
+TEST_F(TrackingServerTest, BodiesOverTheLimitGet413) {
+  const std::string event =
+      R"({"com":"jd","nu":"JD9","time":"2026-12-05 18:00","place":"北京市","status":"已揽收"})";
+  const std::string atTheLimit = event + std::string(kMaxEventsBodyBytes - event.size(), ' ');
+  EXPECT_EQ(post(atTheLimit)->status, 201);
+  const auto over = post(atTheLimit + " ");
+  ASSERT_TRUE(over);
+  EXPECT_EQ(over->status, 413);
+  EXPECT_EQ(over->get_header_value("Content-Type"), "application/json");
+  EXPECT_NE(json(over)["error"].toString().indexOf("1048576"), -1) << over->body;
+}
+
+TEST_F(TrackingServerTest, HealthAndQueriesAnswer503WhileTheDatabaseDoesNot) {
+  auto http = client();
+  const auto healthy = http.Get(std::string(kHealthPath));
+  ASSERT_TRUE(healthy);
+  EXPECT_EQ(healthy->status, 200);
+  EXPECT_EQ(healthy->body, "ok\n");
+  EXPECT_EQ(http.Head(std::string(kHealthPath))->status, 200);
+
+  ASSERT_TRUE(database_.run("DROP TABLE tracking_events"));
+  const auto sick = http.Get(std::string(kHealthPath));
+  EXPECT_EQ(sick->status, 503);
+  const auto query = get("/chaxun?com=shunfeng&nu=SF1001");
+  EXPECT_EQ(query->status, 503);
+  EXPECT_EQ(query->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(query->body.find(kResultElementId), std::string::npos);
+  const auto posted = post(
+      R"({"com":"jd","nu":"JD9","time":"2026-12-05 18:00","place":"北京市","status":"已揽收"})");
+  EXPECT_EQ(posted->status, 503);
+  EXPECT_TRUE(json(posted)["error"].isString());
+}
+
 TEST(TrackingServerSocket, SendsWithoutDelayAndSharesNoPort) {
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(socket, 0);
@@ -214,6 +372,36 @@ TEST(TrackingServerSocket, SendsWithoutDelayAndSharesNoPort) {
   EXPECT_TRUE(option(SOL_SOCKET, SO_REUSEADDR));
   EXPECT_FALSE(option(SOL_SOCKET, SO_REUSEPORT));
   close(socket);
+}
+
+// A burst of clients connecting at once, before any is accepted: every one
+// is let in, none waits for its connection's retry.
+TEST(TrackingServerSocket, ListensWithALongBacklog) {
+  httplib::Server server;
+  const int port = bindServer(server, "127.0.0.1", 0);
+  ASSERT_GT(port, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(std::uint16_t(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  constexpr int kClients = 40;
+  std::vector<pollfd> clients;
+  for (int i = 0; i < kClients; ++i) {
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    clients.push_back({client, POLLOUT, 0});
+  }
+  int connected = 0;
+  for (auto& client : clients) {
+    if (poll(&client, 1, 500) == 1) {
+      int error = 0;
+      socklen_t size = sizeof error;
+      getsockopt(client.fd, SOL_SOCKET, SO_ERROR, &error, &size);
+      connected += error == 0;
+    }
+    close(client.fd);
+  }
+  EXPECT_EQ(connected, kClients);
 }
 
 }  // namespace
